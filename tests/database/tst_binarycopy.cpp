@@ -115,7 +115,13 @@ private slots:
             << QStringLiteral("postgresql://steel_sync:x@db1/plant") << true << true;
         QTest::newRow("URI with a password parameter")
             << QStringLiteral("postgres://db1/plant?password=x") << true << true;
-        QTest::newRow("empty password") << QStringLiteral("host=db1 password=''") << false << true;
+        QTest::newRow("empty password") << QStringLiteral("host=db1 password=''") << true << true;
+        QTest::newRow("URI with an empty password")
+            << QStringLiteral("postgresql://steel_sync:@db1/plant") << true << true;
+        QTest::newRow("URI with an empty password parameter")
+            << QStringLiteral("postgresql://db1/plant?password=") << true << true;
+        QTest::newRow("URI with a password among other parameters")
+            << QStringLiteral("postgresql://db1/plant?sslmode=require&password=S3cretPW") << true << true;
         QTest::newRow("not a connection string") << QStringLiteral("db1") << false << false;
     }
 
@@ -127,6 +133,46 @@ private slots:
         QString error;
         QCOMPARE(database::namesPassword(conninfo, &error), namesPassword);
         QCOMPARE(error.isEmpty(), parses);
+    }
+
+    // A connection string that does not parse is told by the part that is wrong, never quoted: a
+    // password may stand anywhere in it. "S3cretPW" must appear in no message.
+    void faultsNameThePartNotTheText_data()
+    {
+        QTest::addColumn<QString>("conninfo");
+        QTest::addColumn<QString>("message");
+        const struct
+        {
+            const char *conninfo;
+            const char *message;
+        } rows[] = {
+            {"postgresql://steel_sync:S3cretPW@[::1:55433/plant", "the host's IPv6 address has no closing ]"},
+            {"postgresql://S3cretPW@[]/plant", "the host's IPv6 address between [ and ] is empty"},
+            {"postgresql://[::1]S3cretPW/plant",
+             "the host's IPv6 address is followed by neither a port, a path nor a query"},
+            {"postgresql://db1/plant?S3cretPW", "a query parameter has no \"=\""},
+            {"postgresql://db1/plant?password=S3cret=PW", "a query parameter has more than one \"=\""},
+            {"postgresql://db1/plant?S3cretPW=1", "a query parameter's name is none libpq knows"},
+            {"postgresql://steel:S3cretPW%zz@db1/plant", "a %-escape is not % and two hexadecimal digits"},
+            {"postgresql://steel:S3cretPW%00@db1/plant",
+             "a %-escape stands for a NUL byte (%00), which no value may hold"},
+            {"host=db1 password='S3cretPW", "a quoted value has no closing '"},
+            {"host=db1 S3cretPW", "a keyword has no \"=\" and value after it"},
+            {"host=db1 S3cretPW=1", "a keyword is none libpq knows"},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.message) << QString::fromUtf8(row.conninfo) << QString::fromUtf8(row.message);
+    }
+    void faultsNameThePartNotTheText()
+    {
+        QFETCH(QString, conninfo);
+        QFETCH(QString, message);
+        QString error;
+        QVERIFY(!database::namesPassword(conninfo, &error));
+        QCOMPARE(error, message);
+        QString openError;
+        QVERIFY(!database::Connection::open(conninfo, 1, &openError));
+        QCOMPARE(openError, message);
     }
 
     void messagesOnOneLine_data()
